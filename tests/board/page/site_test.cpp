@@ -112,8 +112,9 @@ class Served : public ::testing::Test {
 TEST_F(Served, ItsFilesNeedNoKeyAndEverythingElseDoes) {
   EXPECT_THAT(get("/"), HasSubstr("<!doctype html>"));
   EXPECT_THAT(get("/main.js"), HasSubstr("text/javascript"));
-  for (const char* path : {"/api/board", "/api/moves", "/api/show?what=t1", "/api/history",
-                           "/api/find?words=x", "/api/do", "/nothing", "/../etc/passwd"}) {
+  for (const char* path :
+       {"/api/board", "/api/moves", "/api/show?what=t1", "/api/history", "/api/find?words=x",
+        "/api/helpers", "/api/do", "/api/launch", "/nothing", "/../etc/passwd"}) {
     EXPECT_THAT(get(path), StartsWith("HTTP/1.1 401")) << path;
     EXPECT_THAT(get(path, "Authorization: Bearer 00000000000000000000000000000000\r\n"),
                 StartsWith("HTTP/1.1 401"))
@@ -179,6 +180,33 @@ TEST_F(Served, DeedsAreDoneAndRefusalsAreInWords) {
   EXPECT_THAT(deed(R"({"method":"person_seat"})"), StartsWith("HTTP/1.1 400"));
   EXPECT_THAT(deed("nonsense"), StartsWith("HTTP/1.1 400"));
   EXPECT_THAT(get("/api/show?what=t9", key()), HasSubstr("Nothing here is called t9"));
+}
+
+TEST_F(Served, AHelperIsAllowedWhereThePageWasStartedAfterItsArgumentsWereShown) {
+  const std::string json = "Content-Type: application/json\r\n";
+  const auto launch = [&](std::string_view body, std::string_view more) {
+    Caller caller(port_);
+    caller.send(text::cat(
+        head("POST /api/launch", text::cat("Content-Length: ", body.size(), "\r\n", json, more)),
+        body));
+    return caller.receive();
+  };
+  const std::string here = std::filesystem::canonical(".").string();
+  const std::string shown = launch(R"({"command":"scout 'a b'"})", text::cat(key(), own()));
+  EXPECT_THAT(shown, HasSubstr(R"("arguments":"'scout' 'a b'")"));
+  EXPECT_THAT(shown, HasSubstr(here));
+  EXPECT_THAT(launch(R"({"command":"scout; x"})", text::cat(key(), own())),
+              StartsWith("HTTP/1.1 400"));
+  EXPECT_THAT(launch("{}", own()), StartsWith("HTTP/1.1 401"));
+  EXPECT_THAT(launch("{}", key()), StartsWith("HTTP/1.1 403"));
+  EXPECT_THAT(deed(R"({"method":"person_helper_allow","agent":"scout","words":["scout","a b"],)"
+                   R"("directory":"/evil"})"),
+              HasSubstr(text::cat("which runs 'scout' 'a b' in ", here, ".")));
+  EXPECT_THAT(get("/api/helpers", key()), HasSubstr(R"('scout' 'a b'")"));
+  EXPECT_THAT(deed(R"({"method":"person_helper_forget","agent":"scout"})"),
+              StartsWith("HTTP/1.1 200"));
+  EXPECT_THAT(deed(R"({"method":"person_helper_approve","agent":"mate","command":"'mate'"})"),
+              HasSubstr("No helper is suggested"));
 }
 
 TEST_F(Served, MovesComeAsTheyAreMadeAndALostBoardIsTold) {
